@@ -25,6 +25,13 @@ void FreeLibrary(HMODULE Module);
 // The platform's last system error number (errno).
 int GetLastError();
 
+// Why the last SafeLoadLibrary or GetProcAddress failed, for messages: the
+// system error text of errno when errno names an error; otherwise (glibc's
+// loader leaves errno untouched) the loader's own reason, without the
+// library path and symbol name it repeats, so a failure never reads
+// "Success".
+std::u16string LoadErrorText();
+
 // The system library's description of an error number (XSI strerror_r into
 // a 256-byte buffer). When strerror_r fails: "System error: " followed by the
 // number in hexadecimal, right-aligned with spaces in a field of at least 4.
