@@ -1,8 +1,53 @@
-// The 100 ms report reader and the framing of reports into records.
+// The 100 ms report reader: one input report per call, framed into records;
+// each finished record is shown, decoded and answered with a request report.
+#include "platform/Exception.h"
+#include "station/RecordFraming.h"
 #include "station/Unitvessmorinmac.h"
 
 namespace Unitvessmorinmac {
 
-void TForm1::readdataClick(TObject*) {}
+namespace {
+
+void AddErrorLines(platform::TMemo* Memo, const platform::Exception& E) {
+  Memo->Lines->Add(u"Error: " + E.Message());
+  Memo->Lines->Add(u"");
+}
+
+} // namespace
+
+void TForm1::readdataClick(TObject* Sender) {
+  try {
+    const Hid::TByteDynArray Report = stationhid->Read(100);
+    if (Report.empty()) return;
+
+    TFramingState State{minrecordlength, recordbytecount, recordtext, lastrecord};
+    FrameReport(State, Report.data(), Report.size(), [&](int, std::uint8_t) {
+      Memo1->BeginUpdate();
+      Memo1->Lines->Clear();
+      Memo1->Lines->Add(lastrecord);
+      Memo1->EndUpdate();
+
+      decodedatawmr200();
+
+      // The request step has its own scope: a failure there is shown and the
+      // report goes on. Timer1 runs again afterwards in any case, with a
+      // fresh period counted from this request.
+      try {
+        try {
+          Timer1->SetEnabled(false);
+          writeClick(Sender);
+        } catch (...) {
+          Timer1->SetEnabled(true);
+          throw;
+        }
+        Timer1->SetEnabled(true);
+      } catch (const platform::Exception& E) {
+        AddErrorLines(Memo1, E);
+      }
+    });
+  } catch (const platform::Exception& E) {
+    AddErrorLines(Memo1, E);
+  }
+}
 
 } // namespace Unitvessmorinmac
