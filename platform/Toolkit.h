@@ -218,6 +218,8 @@ public:
   // stop, the windows are destroyed and the process exits with status 0.
   // An exception while the windows are created leaves Run.
   void Run();
+  // The way out: stops all timers, destroys the windows and the toolkit,
+  // flushes the standard streams and ends the process with status 0.
   void Terminate();
   TForm* MainForm() const { return FMainForm; }
 
@@ -229,6 +231,10 @@ public:
   bool Terminated() const { return FTerminated; }
 
 private:
+  friend class TForm;
+  friend class FormWidget;
+  // The main form has closed: the event loop ends (Terminated() is true).
+  void MainFormClosed();
   void RegisterForm(std::function<TForm*()> Factory);
   std::vector<std::function<TForm*()>> FFactories;
   TForm* FMainForm = nullptr;

@@ -59,7 +59,11 @@ BENCHMARK(BM_ReportThroughReader)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMic
 
 int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  std::string Template = (std::filesystem::temp_directory_path() / "vessmorin-bench-XXXXXX").string();
+  // The file write is part of the measured path; a memory-backed folder keeps
+  // the disk's own jitter out of the comparison between pane sizes.
+  const std::filesystem::path Base =
+      std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+  std::string Template = (Base / "vessmorin-bench-XXXXXX").string();
   if (::mkdtemp(Template.data()) == nullptr) return 1;
   const std::filesystem::path Home = Template;
   std::filesystem::create_directories(Home / "Documents" / "merrowick");
