@@ -21,8 +21,9 @@ namespace {
 
 // Sanitizer builds: the leak checker keeps its suppressions but does not list
 // them on standard error, which the start-up failure line owns.
-std::string QuietLeakSanitizer() {
-  const char* Options = std::getenv("LSAN_OPTIONS");
+// Under AddressSanitizer the summary is governed by ASAN_OPTIONS.
+std::string QuietSanitizer(const char* Variable) {
+  const char* Options = std::getenv(Variable);
   return (Options != nullptr && *Options != '\0' ? std::string(Options) + ":" : std::string()) + "print_suppressions=0";
 }
 
@@ -41,7 +42,8 @@ struct ProgramRun {
                                               {"LD_LIBRARY_PATH", StandinDir},
                                               {"VESSMORIN_STANDIN_SCRIPT", Script},
                                               {"VESSMORIN_STANDIN_LOG", Log},
-                                              {"LSAN_OPTIONS", QuietLeakSanitizer()},
+                                              {"LSAN_OPTIONS", QuietSanitizer("LSAN_OPTIONS")},
+                                              {"ASAN_OPTIONS", QuietSanitizer("ASAN_OPTIONS")},
                                           });
   }
   std::string CallLog() const { return ReadFile(Log); }
