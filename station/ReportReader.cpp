@@ -1,19 +1,11 @@
 // The 100 ms report reader: one input report per call, framed into records;
 // each finished record is shown, decoded and answered with a request report.
 #include "platform/Exception.h"
+#include "station/ErrorLines.h"
 #include "station/RecordFraming.h"
 #include "station/Unitvessmorinmac.h"
 
 namespace Unitvessmorinmac {
-
-namespace {
-
-void AddErrorLines(platform::TMemo* Memo, const platform::Exception& E) {
-  Memo->Lines->Add(u"Error: " + E.Message());
-  Memo->Lines->Add(u"");
-}
-
-} // namespace
 
 void TForm1::readdataClick(TObject* Sender) {
   try {

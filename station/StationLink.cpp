@@ -6,6 +6,7 @@
 #include "platform/Exception.h"
 #include "platform/SysUtils.h"
 #include "platform/Text.h"
+#include "station/ErrorLines.h"
 
 namespace Unitvessmorinmac {
 
@@ -20,12 +21,6 @@ constexpr char16_t StationProduct[] = u"51713";
 
 // Every output report is 9 bytes: report id 0, then 8 bytes for the station.
 constexpr int ReportSize = 9;
-
-// "Error: " and the message, then an empty line, at the end of the pane.
-void AddErrorLines(platform::TMemo* Memo, const platform::Exception& E) {
-  Memo->Lines->Add(u"Error: " + E.Message());
-  Memo->Lines->Add(u"");
-}
 
 } // namespace
 
