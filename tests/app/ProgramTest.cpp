@@ -14,10 +14,16 @@
 #include <string>
 #include <thread>
 
-#include "Process.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Files.h"
 
 namespace apptest {
 namespace {
+
+using testsupport::ChildProcess;
+using testsupport::ReadFile;
+using testsupport::TempFolder;
+using testsupport::WaitFor;
 
 // Sanitizer builds: the leak checker keeps its suppressions but does not list
 // them on standard error, which the start-up failure line owns.
@@ -28,16 +34,16 @@ std::string QuietSanitizer(const char* Variable) {
 }
 
 struct ProgramRun {
-  TempFolder Home;
-  std::string Script = Home.Path() + "/standin-script";
-  std::string Log = Home.Path() + "/standin-log";
+  TempFolder Home{"vessmorin-app"};
+  std::string Script = (Home.Path() / "standin-script").string();
+  std::string Log = (Home.Path() / "standin-log").string();
 
   std::unique_ptr<ChildProcess> Start(const std::string& StandinDir, const std::string& ScriptText) {
     std::ofstream(Script) << ScriptText;
     return std::make_unique<ChildProcess>(VESSMORIN_PROGRAM, std::vector<std::string>{},
                                           std::map<std::string, std::string>{
-                                              {"HOME", Home.Path()},
-                                              {"XDG_RUNTIME_DIR", Home.Path()},
+                                              {"HOME", Home.Path().string()},
+                                              {"XDG_RUNTIME_DIR", Home.Path().string()},
                                               {"QT_QPA_PLATFORM", "offscreen"},
                                               {"LD_LIBRARY_PATH", StandinDir},
                                               {"VESSMORIN_STANDIN_SCRIPT", Script},

@@ -7,10 +7,15 @@
 #include <cstdint>
 #include <string>
 
-#include "Process.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Files.h"
 
 namespace apptest {
 namespace {
+
+using testsupport::ChildProcess;
+using testsupport::ReadFile;
+using testsupport::TempFolder;
 
 std::uint32_t BigEndian32(const std::string& Data, size_t At) {
   std::uint32_t Value = 0;
@@ -19,10 +24,10 @@ std::uint32_t BigEndian32(const std::string& Data, size_t At) {
 }
 
 TEST(RenderWindow, SavesAPngOfTheClientArea) {
-  TempFolder Home;
-  const std::string Png = Home.Path() + "/window.png";
-  ChildProcess Tool(RENDER_WINDOW, {Png},
-                    {{"HOME", Home.Path()}, {"XDG_RUNTIME_DIR", Home.Path()}, {"QT_QPA_PLATFORM", "offscreen"}},
+  TempFolder Home{"vessmorin-app"};
+  const std::string Png = (Home.Path() / "window.png").string();
+  const std::string HomeText = Home.Path().string();
+  ChildProcess Tool(RENDER_WINDOW, {Png}, {{"HOME", HomeText}, {"XDG_RUNTIME_DIR", HomeText}, {"QT_QPA_PLATFORM", "offscreen"}},
                     {"VESSMORIN_STANDIN_SCRIPT", "VESSMORIN_STANDIN_LOG"});
   const int Status = Tool.Finish();
   ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status << " " << Tool.StandardError();

@@ -3,27 +3,22 @@
 // and HOME in a temporary folder; stopped with SIGTERM.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <stdlib.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Files.h"
 
 namespace {
 
@@ -38,12 +33,6 @@ const std::string RequestReport = "00 D0 00 00 00 00 00 00 00";
 std::string Hex(std::uint8_t Value) {
   static const char Digits[] = "0123456789ABCDEF";
   return {Digits[Value >> 4], Digits[Value & 0x0F]};
-}
-
-std::optional<std::string> ReadFile(const fs::path& Path) {
-  std::ifstream In(Path, std::ios::binary);
-  if (!In) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
 }
 
 std::vector<std::string> ReadLines(const fs::path& Path) {
@@ -116,94 +105,49 @@ std::string Script(const Stream& S, const std::string& Tail = "") {
 // The program as a child process in its own temporary home.
 class Program {
 public:
-  explicit Program(const std::string& ScriptText) {
-    std::string Template = (fs::temp_directory_path() / "vessmorin-e2e-XXXXXX").string();
-    if (::mkdtemp(Template.data()) == nullptr) throw std::runtime_error("mkdtemp");
-    Home = Template;
-    Folder = Home / "Documents" / "merrowick";
+  explicit Program(const std::string& ScriptText)
+      : Home(Temp.Path()), Folder(Home / "Documents" / "merrowick"), Log(Home / "calls.log") {
     fs::create_directories(Folder);
     const fs::path ScriptPath = Home / "station.script";
     std::ofstream(ScriptPath) << ScriptText;
-    Log = Home / "calls.log";
-
-    std::map<std::string, std::string> Env;
-    for (char** E = environ; *E != nullptr; ++E) {
-      std::string Entry = *E;
-      const auto Eq = Entry.find('=');
-      if (Eq != std::string::npos) Env[Entry.substr(0, Eq)] = Entry.substr(Eq + 1);
-    }
-    Env["HOME"] = Home.string();
-    Env["QT_QPA_PLATFORM"] = "offscreen";
-    Env["LD_LIBRARY_PATH"] = STANDIN_DIR;
-    Env["VESSMORIN_STANDIN_SCRIPT"] = ScriptPath.string();
-    Env["VESSMORIN_STANDIN_LOG"] = Log.string();
-    std::vector<std::string> EnvText;
-    for (const auto& [Name, Value] : Env) EnvText.push_back(Name + "=" + Value);
-    std::vector<char*> EnvPtrs;
-    for (std::string& E : EnvText) EnvPtrs.push_back(E.data());
-    EnvPtrs.push_back(nullptr);
-
-    posix_spawn_file_actions_t Actions;
-    posix_spawn_file_actions_init(&Actions);
-    posix_spawn_file_actions_addopen(&Actions, 0, "/dev/null", O_RDONLY, 0);
-    const std::string Out = (Home / "stdout.txt").string(), Err = (Home / "stderr.txt").string();
-    posix_spawn_file_actions_addopen(&Actions, 1, Out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&Actions, 2, Err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::string Exe = VESSMORIN_EXE;
-    char* Argv[] = {Exe.data(), nullptr};
-    const int Failed = posix_spawn(&Pid, Exe.c_str(), &Actions, nullptr, Argv, EnvPtrs.data());
-    posix_spawn_file_actions_destroy(&Actions);
-    if (Failed != 0) throw std::runtime_error("posix_spawn");
+    Child.emplace(VESSMORIN_EXE, std::vector<std::string>{},
+                  std::map<std::string, std::string>{
+                      {"HOME", Home.string()},
+                      {"QT_QPA_PLATFORM", "offscreen"},
+                      {"LD_LIBRARY_PATH", STANDIN_DIR},
+                      {"VESSMORIN_STANDIN_SCRIPT", ScriptPath.string()},
+                      {"VESSMORIN_STANDIN_LOG", Log.string()},
+                  });
   }
 
-  ~Program() {
-    if (Pid > 0) {
-      ::kill(Pid, SIGKILL);
-      ::waitpid(Pid, nullptr, 0);
-    }
-    std::error_code Ignored;
-    fs::remove_all(Home, Ignored);
-  }
-
-  bool Alive() {
-    if (Pid <= 0) return false;
-    int Status = 0;
-    if (::waitpid(Pid, &Status, WNOHANG) == 0) return true;
-    Pid = -1;
-    Exited = Status;
-    return false;
-  }
+  bool Alive() { return Child->Running(); }
 
   // Polls until Done holds; false when the program ended or the generous
   // deadline passed first.
   bool WaitFor(const std::function<bool()>& Done) {
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (std::chrono::steady_clock::now() < Deadline) {
-      if (Done()) return true;
-      if (!Alive()) return Done();
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    testsupport::WaitFor([&] { return Done() || !Alive(); }, std::chrono::seconds(90));
     return Done();
   }
 
   // SIGTERM, then the exit status (or -1 when it had to be killed).
   int Terminate() {
-    if (!Alive()) return WIFEXITED(Exited) ? WEXITSTATUS(Exited) : -1;
-    ::kill(Pid, SIGTERM);
-    const bool Ended = WaitFor([this] { return !Alive(); });
-    if (!Ended) return -1;
+    if (Alive()) {
+      Child->Signal(SIGTERM);
+      if (!WaitFor([this] { return !Alive(); })) return -1;
+    }
+    const int Exited = Child->Finish();
     return WIFEXITED(Exited) ? WEXITSTATUS(Exited) : -1;
   }
 
-  std::optional<std::string> File(const std::string& Name) const { return ReadFile(Folder / Name); }
+  std::optional<std::string> File(const std::string& Name) const { return testsupport::TryReadFile(Folder / Name); }
   std::vector<std::string> Calls() const { return ReadLines(Log); }
-  std::string Stderr() const { return ReadFile(Home / "stderr.txt").value_or(""); }
+  std::string Stderr() { return Child->StandardError(); }
 
-  fs::path Home, Folder, Log;
+  testsupport::TempFolder Temp{"vessmorin-e2e"}; // before the paths in it
+  const fs::path Home, Folder, Log;
 
 private:
-  pid_t Pid = -1;
-  int Exited = 0;
+  std::optional<testsupport::ChildProcess> Child;
 };
 
 bool StartsWith(const std::string& Text, const std::string& Prefix) { return Text.rfind(Prefix, 0) == 0; }
@@ -314,7 +258,7 @@ TEST(EndToEnd, UnpluggedStationLeavesTheProgramRunningAndTheFilesIntact) {
 // The demonstration script kept beside these tests still drives the program
 // through every record file.
 TEST(EndToEnd, DemoScriptWritesEveryRecordFile) {
-  const std::optional<std::string> Demo = ReadFile(DEMO_SCRIPT);
+  const std::optional<std::string> Demo = testsupport::TryReadFile(DEMO_SCRIPT);
   ASSERT_TRUE(Demo.has_value());
   Program P(*Demo);
   const bool Written = P.WaitFor([&] {

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "platform/Text.h"
 #include "platform/Toolkit.h"
 #include "station/Unitvessmorinmac.h"
+#include "tests/support/Files.h"
 
 namespace {
 
@@ -85,9 +85,6 @@ platform::TDateTime At(int Year, int Month, int Day, int Hour, int Minute, int S
 class LiveDataTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    std::string Pattern = (fs::temp_directory_path() / "vessmorin-livedata-XXXXXX").string();
-    ASSERT_NE(mkdtemp(Pattern.data()), nullptr);
-    Dir = Pattern;
     datafolder = platform::FromAnsi(Dir.string() + "/");
     std::setlocale(LC_TIME, "C");
     platform::SetLongTimeFormatter({});
@@ -100,7 +97,6 @@ protected:
     ResetState();
     platform::SetClock({});
     platform::SetLongTimeFormatter({});
-    fs::remove_all(Dir);
   }
 
   static void ResetState() {
@@ -116,8 +112,7 @@ protected:
 
   std::string Run() {
     Form->updatefenwarrowfilenow(Form.get());
-    std::ifstream In(Dir / "fenwarrow.txt", std::ios::binary);
-    return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+    return testsupport::ReadFile(Dir / "fenwarrow.txt");
   }
 
   // The items of a line, split at single spaces; exact for the items before
@@ -136,7 +131,8 @@ protected:
     return Out;
   }
 
-  fs::path Dir;
+  testsupport::TempFolder Folder{"vessmorin-livedata"};
+  const fs::path Dir = Folder.Path();
   std::unique_ptr<TForm1> Form;
 };
 

@@ -5,11 +5,11 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/Text.h"
 #include "platform/TextFile.h"
+#include "tests/support/Files.h"
 
 namespace {
 
@@ -18,20 +18,11 @@ namespace fs = std::filesystem;
 // A fresh folder under the system's temporary folder, removed afterwards.
 class TextFileTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::string Pattern = (fs::temp_directory_path() / "vessmorin-textfile-XXXXXX").string();
-    ASSERT_NE(mkdtemp(Pattern.data()), nullptr);
-    Dir = Pattern;
-  }
-  void TearDown() override { fs::remove_all(Dir); }
-
   std::u16string Name(const std::string& File) const { return platform::FromAnsi((Dir / File).string()); }
-  std::string Content(const std::string& File) const {
-    std::ifstream In(Dir / File, std::ios::binary);
-    return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-  }
+  std::string Content(const std::string& File) const { return testsupport::ReadFile(Dir / File); }
 
-  fs::path Dir;
+  testsupport::TempFolder Folder{"vessmorin-textfile"};
+  const fs::path Dir = Folder.Path();
 };
 
 TEST_F(TextFileTest, CreatesAFileWithTheLineAndALineFeed) {

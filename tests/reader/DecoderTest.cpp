@@ -5,9 +5,12 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <ostream>
 
 #include "ReaderFixture.h"
+#include "platform/Text.h"
 #include "tests/standin/standin.h"
+#include "tests/support/Files.h"
 
 namespace readertest {
 namespace {
@@ -121,9 +124,7 @@ TEST_F(ReaderWindow, FileFollowsTheHomeFolderOfTheMomentOfWriting) {
   Form().decodedatawmr200();
 
   EXPECT_FALSE(FileText("outhidusbdataD5.txt").has_value());
-  std::ifstream In(Other / "Documents" / "merrowick" / "outhidusbdataD5.txt", std::ios::binary);
-  std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(Text, "D5 07 \n");
+  EXPECT_EQ(testsupport::ReadFile(Other / "Documents" / "merrowick" / "outhidusbdataD5.txt"), "D5 07 \n");
 }
 
 // A record that outgrew the field table still gives its readings from bytes
@@ -150,6 +151,11 @@ struct HexCase {
   const char16_t* Text;
   std::int32_t Value;
 };
+
+// Names each case by its text, so the test names stay the same from build to build.
+void PrintTo(const HexCase& C, std::ostream* Out) {
+  *Out << '"' << platform::Utf16ToUtf8(C.Text) << "\" -> " << C.Value;
+}
 
 class HexText : public ::testing::TestWithParam<HexCase> {};
 

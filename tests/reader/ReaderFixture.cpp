@@ -3,32 +3,15 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "platform/Text.h"
 #include "tests/standin/standin.h"
+#include "tests/support/WindowUnit.h"
 
 namespace readertest {
 
 using namespace Unitvessmorinmac;
-
-namespace {
-
-void ResetUnitState() {
-  delete stationhid; // lives for the whole program; a test gives it back
-  stationhid = nullptr;
-  Form1 = nullptr;
-  hiddevices.clear();
-  datafolder.clear();
-  minrecordlength = 0;
-  recordbytecount = 0;
-  recordtext.clear();
-  lastrecord.clear();
-  ioresultcode = 0;
-}
-
-} // namespace
+using testsupport::ResetUnitState;
 
 void ReaderWindow::SetUp() {
   platform::Application->Initialize();
@@ -36,10 +19,6 @@ void ReaderWindow::SetUp() {
   standin_reset();
   Hid::HidApiLibName = platform::Utf8ToUtf16(standin_path());
 
-  std::string Template = (std::filesystem::temp_directory_path() / "vessmorin-reader-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(Template.data()), nullptr);
-  Home = Template;
-  Folder = Home / "Documents" / "merrowick";
   std::filesystem::create_directories(Folder);
   ::setenv("HOME", Home.c_str(), 1);
 }
@@ -47,8 +26,6 @@ void ReaderWindow::SetUp() {
 void ReaderWindow::TearDown() {
   platform::Application->DestroyForms();
   ResetUnitState();
-  std::error_code Ignored;
-  std::filesystem::remove_all(Home, Ignored);
 }
 
 void ReaderWindow::ShowWindow(bool Station) {
@@ -62,12 +39,6 @@ void ReaderWindow::ShowWindow(bool Station) {
 
 void ReaderWindow::Queue(const Bytes& Report) { standin_queue_report(Report.data(), Report.size()); }
 
-std::vector<std::u16string> ReaderWindow::Lines(const platform::TMemo* Memo) {
-  std::vector<std::u16string> Result;
-  for (int I = 0; I < Memo->Lines->Count(); ++I) Result.push_back(Memo->Lines->Get(I));
-  return Result;
-}
-
 std::vector<std::string> ReaderWindow::WritesSinceShown() const {
   std::vector<std::string> Result;
   for (std::size_t I = CallsAtShow; I < standin_call_count(); ++I) {
@@ -78,9 +49,7 @@ std::vector<std::string> ReaderWindow::WritesSinceShown() const {
 }
 
 std::optional<std::string> ReaderWindow::FileText(const std::string& Name) const {
-  std::ifstream In(Folder / Name, std::ios::binary);
-  if (!In) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+  return testsupport::TryReadFile(Folder / Name);
 }
 
 std::vector<std::string> ReaderWindow::FolderEntries() const {

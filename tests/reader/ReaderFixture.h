@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "station/Unitvessmorinmac.h"
+#include "tests/support/Files.h"
+#include "tests/support/WindowUnit.h"
 
 namespace readertest {
 
@@ -31,12 +33,13 @@ protected:
   // One tick of the reader.
   static void ReadData() { Form().readdataClick(nullptr); }
 
-  static std::vector<std::u16string> Lines(const platform::TMemo* Memo);
+  static std::vector<std::u16string> Lines(const platform::TMemo* Memo) { return testsupport::MemoLines(Memo); }
   // hid_write calls since the window was shown.
   std::vector<std::string> WritesSinceShown() const;
 
-  std::filesystem::path Home;
-  std::filesystem::path Folder; // Home / Documents / merrowick
+  testsupport::TempFolder Temp{"vessmorin-reader"};
+  const std::filesystem::path Home = Temp.Path();
+  const std::filesystem::path Folder = Home / "Documents" / "merrowick";
   // The content of a file in Folder; nothing when it does not exist.
   std::optional<std::string> FileText(const std::string& Name) const;
   std::vector<std::string> FolderEntries() const;

@@ -3,20 +3,16 @@
 // Each case runs standin_driver as a child process.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <map>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Files.h"
 
 namespace {
 
@@ -31,73 +27,36 @@ struct Outcome {
   std::string err;
 };
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class StandinProcess : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "standin-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
   fs::path logPath() const { return dir_ / "calls.log"; }
 
   // Runs the driver with `script` (none when empty) against the library in
   // `libraryDir`, making `commands` in order.
   Outcome run(const std::string& script, const std::vector<std::string>& commands,
           const std::string& libraryDir = STANDIN_FULL_DIR) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-      std::string_view v = *e;
-      if (v.starts_with("VESSMORIN_STANDIN_") || v.starts_with("LD_LIBRARY_PATH=")) continue;
-      env.emplace_back(v);
-    }
-    env.push_back("LD_LIBRARY_PATH=" + libraryDir);
-    env.push_back("VESSMORIN_STANDIN_LOG=" + logPath().string());
+    // Of the stand-in's own variables only the ones set here reach it.
+    std::map<std::string, std::string> set = {{"LD_LIBRARY_PATH", libraryDir},
+                                              {"VESSMORIN_STANDIN_LOG", logPath().string()}};
     if (!script.empty()) {
       fs::path scriptPath = dir_ / "station.script";
       std::ofstream(scriptPath) << script;
-      env.push_back("VESSMORIN_STANDIN_SCRIPT=" + scriptPath.string());
+      set["VESSMORIN_STANDIN_SCRIPT"] = scriptPath.string();
     }
-    std::vector<std::string> args = {STANDIN_DRIVER, STANDIN_FILE_NAME};
+    std::vector<std::string> args = {STANDIN_FILE_NAME};
     args.insert(args.end(), commands.begin(), commands.end());
 
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    fs::path outPath = dir_ / "out.txt", errPath = dir_ / "err.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
+    testsupport::ChildProcess driver(STANDIN_DRIVER, args, set, {"VESSMORIN_STANDIN_SCRIPT"});
+    const int status = driver.Finish();
     Outcome result;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    result.out = readFile(outPath);
-    result.err = readFile(errPath);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = driver.StandardOutput();
+    result.err = driver.StandardError();
     return result;
   }
 
-  fs::path dir_;
+  testsupport::TempFolder folder_{"standin-test"};
+  const fs::path dir_ = folder_.Path();
 };
 
 // ---- script: devices, forced results, malformed lines -----------------------
@@ -251,7 +210,7 @@ TEST_F(StandinProcess, LogFileHoldsEveryCallAndIsAppendedTo) {
   Outcome second = run(script, {"open 4062 51713", "read_timeout 1"});
   ASSERT_EQ(second.status, 0) << second.err;
 
-  EXPECT_EQ(readFile(logPath()),
+  EXPECT_EQ(testsupport::ReadFile(logPath()),
             "hid_init\n"
             "hid_enumerate 0 0\n"
             "hid_free_enumeration\n"

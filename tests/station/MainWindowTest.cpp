@@ -12,6 +12,7 @@
 #include "platform/SysUtils.h"
 #include "platform/Text.h"
 #include "tests/standin/standin.h"
+#include "tests/support/Files.h"
 
 namespace stationtest {
 namespace {
@@ -139,18 +140,15 @@ protected:
   void SetUp() override {
     StationWindow::SetUp();
     if (const char* Home = std::getenv("HOME")) SavedHome = Home;
-    char Template[] = "/tmp/vessmorin-home-XXXXXX";
-    ASSERT_NE(mkdtemp(Template), nullptr);
-    Folder = Template;
   }
   void TearDown() override {
     StationWindow::TearDown();
     if (SavedHome) setenv("HOME", SavedHome->c_str(), 1);
     else unsetenv("HOME");
-    std::filesystem::remove_all(Folder);
   }
   std::optional<std::string> SavedHome;
-  std::string Folder;
+  testsupport::TempFolder Temp{"vessmorin-home"};
+  const std::string Folder = Temp.Path().string();
 };
 
 TEST_P(DataFolder, IsHomeFollowedByDocumentsMerrowick) {

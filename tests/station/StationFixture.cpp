@@ -5,26 +5,12 @@
 #include "platform/SysUtils.h"
 #include "platform/Text.h"
 #include "tests/standin/standin.h"
+#include "tests/support/WindowUnit.h"
 
 namespace stationtest {
 
 using namespace Unitvessmorinmac;
-
-void ResetUnitState() {
-  // In the program the device object lives as long as the process; a test
-  // closes it so that the next one starts from an unloaded library.
-  delete stationhid;
-  stationhid = nullptr;
-  Form1 = nullptr;
-  hiddevices.clear();
-  datafolder.clear();
-  minrecordlength = 0;
-  recordbytecount = 0;
-  recordtext.clear();
-  lastrecord.clear();
-  nowyear = nowhour = nowmin = nowsec = 0;
-  ioresultcode = 0;
-}
+using testsupport::ResetUnitState;
 
 void StationWindow::SetUp() {
   static bool Initialized = false;
@@ -54,12 +40,6 @@ void StationWindow::ShowWindow() {
   platform::Application->CreateForm(Form1);
   platform::Application->CreateForms();
   ASSERT_NE(Form1, nullptr);
-}
-
-std::vector<std::u16string> StationWindow::Lines(const platform::TMemo* Memo) {
-  std::vector<std::u16string> Result;
-  for (int I = 0; I < Memo->Lines->Count(); ++I) Result.push_back(Memo->Lines->Get(I));
-  return Result;
 }
 
 std::vector<std::string> StationWindow::Calls(const std::string& EntryPoint) {

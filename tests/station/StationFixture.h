@@ -12,6 +12,7 @@
 #include "hid/Hid.h"
 #include "platform/Toolkit.h"
 #include "station/Unitvessmorinmac.h"
+#include "tests/support/WindowUnit.h"
 
 namespace stationtest {
 
@@ -33,10 +34,6 @@ const Bytes StartReport2 = {0x00, 0x01, 0xD0, 0x08, 0x01, 0x00, 0x00, 0x00, 0x00
 const Bytes StartReport3 = {0x00, 0xD0, 0xD0, 0x08, 0x01, 0x00, 0x00, 0x00, 0x00};
 const Bytes RequestReport = {0x00, 0xD0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
 
-// Sets every unit-level variable back to its start value; destroys a device
-// object that an earlier test left behind.
-void ResetUnitState();
-
 class StationWindow : public ::testing::Test {
 protected:
   void SetUp() override;
@@ -48,7 +45,7 @@ protected:
   static void ShowWindow();
 
   static Unitvessmorinmac::TForm1& Form() { return *Unitvessmorinmac::Form1; }
-  static std::vector<std::u16string> Lines(const platform::TMemo* Memo);
+  static std::vector<std::u16string> Lines(const platform::TMemo* Memo) { return testsupport::MemoLines(Memo); }
 
   // The stand-in's call log.
   static std::vector<std::string> Calls(const std::string& EntryPoint);

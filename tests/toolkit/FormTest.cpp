@@ -2,8 +2,6 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "platform/toolkit/ToolkitImpl.h"
+#include "tests/support/Files.h"
 #include "tests/toolkit/ToolkitFixture.h"
 
 using namespace platform;
@@ -191,8 +190,8 @@ TEST_F(FormTest, SaveToPngWritesAPictureOfTheClientArea) {
   TLoggedForm* Main = nullptr;
   Application->CreateForm(Main);
   Application->CreateForms();
-  const auto Dir = std::filesystem::temp_directory_path() / ("toolkit-png-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(Dir);
+  const testsupport::TempFolder Temp("toolkit-png");
+  const auto& Dir = Temp.Path();
   const auto File = Dir / "form.png";
   ASSERT_TRUE(Main->SaveToPng(File.u16string()));
   std::ifstream In(File, std::ios::binary);
@@ -200,7 +199,6 @@ TEST_F(FormTest, SaveToPngWritesAPictureOfTheClientArea) {
   In.read(Signature, 8);
   EXPECT_EQ(std::string(Signature, 8), std::string("\x89PNG\r\n\x1a\n", 8));
   EXPECT_FALSE(Main->SaveToPng((Dir / "missing" / "form.png").u16string()));
-  std::filesystem::remove_all(Dir);
 }
 
 TEST_F(FormTest, FocusChainFollowsAscendingTabOrder) {
