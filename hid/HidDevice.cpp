@@ -36,17 +36,18 @@ THid::THid() { InitializeLibrary(); }
 // Destruction may not throw: a failing hid_exit is swallowed here. Callers
 // that want to see it call Release first.
 THid::~THid() {
-  if (FReleased) return;
   try {
     Release();
   } catch (...) {
   }
 }
 
+// The device is closed at every call, also one opened after an earlier
+// Release; the object's share of the library is given back once.
 void THid::Release() {
+  Close();
   if (FReleased) return;
   FReleased = true;
-  Close();
   UninitializeLibrary();
 }
 
@@ -104,6 +105,11 @@ THidDevices THid::Enumerate(int Vendor, int Product) {
   THidDevices Result;
   HidApi::hid_device_info* Head = hid_enumerate(LowWord(Vendor), LowWord(Product));
   if (Head == nullptr) return Result;
+  // The library's list goes back to it on every way out, a failing copy too.
+  struct TFreeList {
+    HidApi::hid_device_info* Head;
+    ~TFreeList() { hid_free_enumeration(Head); }
+  } FreeList{Head};
   for (const HidApi::hid_device_info* Node = Head; Node != nullptr; Node = Node->next) {
     THidDevice& Device = Result.emplace_back();
     if (Node->path != nullptr) Device.DevicePath = platform::FromAnsi(Node->path);
@@ -116,7 +122,6 @@ THidDevices THid::Enumerate(int Vendor, int Product) {
     Device.UsagePage = Node->usage_page;
     Device.Usage = Node->usage;
   }
-  hid_free_enumeration(Head);
   return Result;
 }
 

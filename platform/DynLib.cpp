@@ -112,6 +112,7 @@ void KeepLoaderReason(const char* Diagnostic, const std::string& Name, bool Path
 
 HMODULE SafeLoadLibrary(const std::u16string& FileName) {
   const std::string Name = Utf16ToUtf8(FileName);
+  LastLoaderReason.clear();
   const TFpuState Saved = SaveFpuState();
   errno = 0;
   void* Handle = dlopen(Name.c_str(), RTLD_LAZY);
@@ -124,6 +125,7 @@ HMODULE SafeLoadLibrary(const std::u16string& FileName) {
 
 void* GetProcAddress(HMODULE Module, const std::u16string& Name) {
   const std::string Symbol = Utf16ToUtf8(Name);
+  LastLoaderReason.clear();
   dlerror();
   errno = 0;
   void* Address = dlsym(reinterpret_cast<void*>(Module), Symbol.c_str());

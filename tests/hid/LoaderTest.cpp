@@ -263,4 +263,18 @@ TEST_F(LifetimeTest, DestructorRunsTheReleaseStepsAndSwallowsTheFailure) {
   EXPECT_EQ(Hid::HidApiRefCount, 0);
 }
 
+// The object still owns a device opened after its release: destroying it
+// closes that device, and the library's share is not given back twice.
+TEST_F(LifetimeTest, DeviceOpenedAfterReleaseIsClosedByTheDestructor) {
+  standin_add_device("/dev/hidraw0", 4062, 51713, nullptr, 0, nullptr, nullptr, 0, 0);
+  THid Holder; // keeps the library initialised, as another live object would
+  auto Device = std::make_unique<THid>();
+  Device->Release();
+  Device->Open(4062, 51713, u"");
+  const std::size_t Mark = standin_call_count();
+  Device.reset();
+  EXPECT_EQ(CallsSince(Mark), (std::vector<std::string>{"hid_close 1"}));
+  EXPECT_EQ(Hid::HidApiRefCount, 1);
+}
+
 } // namespace

@@ -235,8 +235,11 @@ TEST_F(ReportTest, PointerWriteReturnsTheLibraryResultUnchecked) {
 }
 
 TEST_F(ReportTest, GetFeatureReportAsksWithTheIdAndZerosIn256Bytes) {
+  const unsigned char Reply[] = {7, 0xAA, 0xBB, 0xCC};
+  standin_set_feature_reply(Reply, sizeof Reply);
   standin_set_result("hid_get_feature_report", 3);
-  EXPECT_EQ(Device->GetFeatureReport(std::uint8_t{7}), (TByteDynArray{7, 0, 0}));
+  // The first 3 bytes as the library left them in the buffer.
+  EXPECT_EQ(Device->GetFeatureReport(std::uint8_t{7}), (TByteDynArray{7, 0xAA, 0xBB}));
   TByteDynArray Expected(256, 0);
   Expected[0] = 7;
   EXPECT_EQ(NewCalls(), std::vector<std::string>{"hid_get_feature_report 1 256 " + Hex(Expected)});

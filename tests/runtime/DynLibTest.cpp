@@ -146,6 +146,17 @@ TEST(SafeLoadLibraryErrorTest, LoadErrorTextGivesTheReasonOfTheLastFailure) {
   EXPECT_EQ(platform::LoadErrorText(), platform::SysErrorMessage(ENOENT));
 }
 
+// The library is opened with lazy binding: a reference that nothing defines
+// does not stop the open, as it would if every reference were bound at once.
+TEST(SafeLoadLibraryModeTest, BindsFunctionsLazily) {
+  ASSERT_EQ(dlopen(LAZYREF_PATH, RTLD_NOW), nullptr);
+  dlerror();
+  const HMODULE Module = platform::SafeLoadLibrary(U16(LAZYREF_PATH));
+  ASSERT_NE(Module, HMODULE{0});
+  EXPECT_NE(platform::GetProcAddress(Module, u"vessmorin_lazyref_call"), nullptr);
+  platform::FreeLibrary(Module);
+}
+
 // --- Symbol lookup ---------------------------------------------------------------
 
 TEST(GetProcAddressTest, FindsExportedNamesOnly) {

@@ -107,6 +107,7 @@ struct State {
   int startReportsSeen = 0;
   bool scriptMode = false;
   const void* lastSendAddress = nullptr;
+  std::vector<unsigned char> featureReply;
   std::optional<std::string> lastOpenPath;
   std::vector<std::string> calls;
   int logFd = -1;
@@ -128,6 +129,7 @@ void resetState(State& s) {
   s.unplugged = false;
   s.startReportsSeen = 0;
   s.lastSendAddress = nullptr;
+  s.featureReply.clear();
   s.lastOpenPath.reset();
   s.calls.clear();
 }
@@ -648,6 +650,8 @@ int hid_get_feature_report(hid_device* dev, unsigned char* data, size_t length) 
   appendHex(line, data, length);
   record(std::move(line));
   if (s.unplugged) return -1;
+  if (data != nullptr && !s.featureReply.empty())
+    std::memcpy(data, s.featureReply.data(), std::min(length, s.featureReply.size()));
   return forced("hid_get_feature_report").value_or(static_cast<int>(std::min<size_t>(length, INT_MAX)));
 }
 
@@ -758,6 +762,10 @@ void standin_set_read_delay(int milliseconds) {
 
 void standin_unplug(void) {
   state().unplugged = true;
+}
+
+void standin_set_feature_reply(const unsigned char* data, size_t length) {
+  state().featureReply.assign(data, data + length);
 }
 
 const void* standin_last_send_address(void) {

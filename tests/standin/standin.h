@@ -86,6 +86,10 @@ void standin_set_read_delay(int milliseconds);
 /* Every read and write returns -1 from now on. */
 void standin_unplug(void);
 
+/* Bytes that hid_get_feature_report writes over the start of the caller's
+ * buffer (after logging the buffer as passed); none after standin_reset. */
+void standin_set_feature_reply(const unsigned char* data, size_t length);
+
 /* The data address handed to the last hid_write or hid_send_feature_report. */
 const void* standin_last_send_address(void);
 /* The raw bytes of the last hid_open_path argument, and their count. */
