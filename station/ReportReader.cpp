@@ -14,9 +14,16 @@ void TForm1::readdataClick(TObject* Sender) {
 
     TFramingState State{minrecordlength, recordbytecount, recordtext, lastrecord};
     FrameReport(State, Report.data(), Report.size(), [&](int, std::uint8_t) {
+      // The update ends also when adding the line fails, so the pane never
+      // stays held.
       Memo1->BeginUpdate();
-      Memo1->Lines->Clear();
-      Memo1->Lines->Add(lastrecord);
+      try {
+        Memo1->Lines->Clear();
+        Memo1->Lines->Add(lastrecord);
+      } catch (...) {
+        Memo1->EndUpdate();
+        throw;
+      }
       Memo1->EndUpdate();
 
       decodedatawmr200();
@@ -33,11 +40,11 @@ void TForm1::readdataClick(TObject* Sender) {
           throw;
         }
         Timer1->SetEnabled(true);
-      } catch (const platform::Exception& E) {
+      } catch (const std::exception& E) {
         AddErrorLines(Memo1, E);
       }
     });
-  } catch (const platform::Exception& E) {
+  } catch (const std::exception& E) {
     AddErrorLines(Memo1, E);
   }
 }

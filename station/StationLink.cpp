@@ -58,14 +58,14 @@ void TForm1::openClick(TObject*) {
           stationhid->Write(Buffer, ReportSize);
           Timer1->SetEnabled(true);
           Timer2->SetEnabled(true);
-        } catch (const platform::Exception& E) {
+        } catch (const std::exception& E) {
           AddErrorLines(Memo1, E);
         }
-      } catch (const platform::Exception& E) {
+      } catch (const std::exception& E) {
         AddErrorLines(Memo1, E);
       }
     }
-  } catch (const platform::Exception& E) {
+  } catch (const std::exception& E) {
     AddErrorLines(Memo1, E);
   }
 }
@@ -78,7 +78,7 @@ void TForm1::writeClick(TObject*) {
     Buffer[0] = 0x00;
     Buffer[1] = 0xD0;
     stationhid->Write(Buffer, ReportSize);
-  } catch (const platform::Exception& E) {
+  } catch (const std::exception& E) {
     AddErrorLines(Memo1, E);
   }
 }
@@ -92,7 +92,7 @@ void TForm1::Timer1Timer(TObject* Sender) {
   nowsec = Time.Second;
   try {
     writeClick(Sender);
-  } catch (const platform::Exception& E) {
+  } catch (const std::exception& E) {
     AddErrorLines(Memo1, E);
   }
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -55,7 +56,8 @@ char QtArgv0[] = "vessmorin";
 char* QtArgv[] = {QtArgv0, nullptr};
 
 QtMessageHandler PreviousMessageHandler = nullptr;
-bool CreatingQtApp = false;
+// Read by the message filter on whichever thread logs.
+std::atomic<bool> CreatingQtApp = false;
 
 // Headless runs (the offscreen platform plugin, no desktop session) make Qt
 // warn about what such a run does not have: window-manager features the
@@ -89,6 +91,8 @@ void InstallQuitSignals() {
     char Buffer[16];
     while (::read(SignalPipe[0], Buffer, sizeof Buffer) > 0) {
     }
+    // No handler of the program runs once the quit has been asked for.
+    StopAllTimers();
     QCoreApplication::exit(0);
   });
   struct sigaction Action;
@@ -96,8 +100,13 @@ void InstallQuitSignals() {
   Action.sa_handler = OnQuitSignal;
   sigemptyset(&Action.sa_mask);
   Action.sa_flags = SA_RESTART;
-  ::sigaction(SIGINT, &Action, nullptr);
-  ::sigaction(SIGTERM, &Action, nullptr);
+  // A signal that the program was started with ignored stays ignored, as a
+  // background job's SIGINT is.
+  for (const int Signal : {SIGINT, SIGTERM}) {
+    struct sigaction Old;
+    if (::sigaction(Signal, nullptr, &Old) == 0 && Old.sa_handler == SIG_IGN) continue;
+    ::sigaction(Signal, &Action, nullptr);
+  }
 }
 
 // The application object lives for the whole process and is never
@@ -183,8 +192,11 @@ void TApplication::Terminate() {
   std::exit(0);
 }
 
+// Nothing of the program runs after the main form's close event: its timers
+// stop before the event loop gets another turn.
 void TApplication::MainFormClosed() {
   FTerminated = true;
+  StopAllTimers();
   if (MainLoopRunning) QCoreApplication::exit(0);
 }
 

@@ -1,8 +1,7 @@
 #include "platform/toolkit/LineStore.h"
 
+#include <bit>
 #include <cstring>
-
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the ASCII fast path reads UTF-16 units as little-endian words");
 
 namespace platform {
 
@@ -97,13 +96,15 @@ void NarrowAscii(std::u16string_view Line, char* Out) {
   const char16_t* P = Line.data();
   const std::size_t N = Line.size();
   std::size_t I = 0;
-  for (; I + 4 <= N; I += 4) {
-    std::uint64_t W;
-    std::memcpy(&W, P + I, sizeof W);
-    // Units are little-endian 16-bit values below 0x80: keep each low byte.
-    const auto Packed = static_cast<std::uint32_t>((W & 0xFFu) | ((W >> 8) & 0xFF00u) | ((W >> 16) & 0xFF0000u) |
-                                                   ((W >> 24) & 0xFF000000u));
-    std::memcpy(Out + I, &Packed, sizeof Packed);
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; I + 4 <= N; I += 4) {
+      std::uint64_t W;
+      std::memcpy(&W, P + I, sizeof W);
+      // Four little-endian 16-bit units below 0x80: keep each low byte.
+      const auto Packed = static_cast<std::uint32_t>((W & 0xFFu) | ((W >> 8) & 0xFF00u) | ((W >> 16) & 0xFF0000u) |
+                                                     ((W >> 24) & 0xFF000000u));
+      std::memcpy(Out + I, &Packed, sizeof Packed);
+    }
   }
   for (; I < N; ++I) Out[I] = static_cast<char>(P[I]);
 }

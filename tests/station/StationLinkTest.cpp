@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <ostream>
 
+#include <functional>
+#include <new>
+
 #include "StationFixture.h"
+#include "station/ErrorLines.h"
 #include "platform/SysUtils.h"
 #include "tests/standin/standin.h"
 
@@ -191,6 +195,36 @@ TEST_F(StationWindow, RequestTickWithoutStationLogsOneError) {
   EXPECT_EQ(nowhour, 14);
   EXPECT_EQ(Lines(Form().Memo1), (std::vector<std::u16string>{InactiveError, u""}));
   EXPECT_TRUE(Writes().empty());
+}
+
+} // namespace
+} // namespace stationtest
+
+namespace stationtest {
+namespace {
+
+// The handlers show every exception they catch: the system's own with its
+// message, one from the run-time library with that library's text.
+TEST_F(StationWindow, ErrorLinesCarryTheMessageOfAnyException) {
+  ShowWindow();
+  const struct {
+    const char* Name;
+    std::function<void()> Raise;
+    std::u16string Line;
+  } Cases[] = {
+      {"system", [] { throw Hid::EHidError(u"Can't open HID device"); }, u"Error: Can't open HID device"},
+      {"run-time library", [] { throw std::bad_alloc(); }, u"Error: std::bad_alloc"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Form().Memo1->Lines->Clear();
+    try {
+      C.Raise();
+    } catch (const std::exception& E) {
+      AddErrorLines(Form().Memo1, E);
+    }
+    EXPECT_EQ(Lines(Form().Memo1), (std::vector<std::u16string>{C.Line, u""}));
+  }
 }
 
 } // namespace

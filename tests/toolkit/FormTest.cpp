@@ -119,6 +119,26 @@ TEST_F(FormTest, ClosingTheMainFormRunsOnCloseOnceHidesAndEndsTheApplication) {
   }
 }
 
+// Nothing of the program runs after the main form's close event: a timer
+// that is due already does not tick any more.
+TEST_F(FormTest, ClosingTheMainFormStopsEveryTimerBeforeTheNextTurnOfTheLoop) {
+  TLoggedForm* Main = nullptr;
+  Application->CreateForm(Main);
+  Application->CreateForms();
+  auto* Timer = new TTimer(Main);
+  int TicksAfterClose = 0;
+  Timer->OnTimer = [&TicksAfterClose](TObject*) {
+    if (std::count(Log.begin(), Log.end(), "close(caHide)") > 0) ++TicksAfterClose;
+  };
+  Timer->SetInterval(1);
+  Timer->SetEnabled(true);
+  Application->ProcessMessagesFor(20);
+  Main->Close();
+  Application->ProcessMessagesFor(50);
+  EXPECT_EQ(TicksAfterClose, 0);
+  Application->DestroyForms();
+}
+
 TEST_F(FormTest, ClosingAnotherFormDoesNotEndTheApplication) {
   TLoggedForm* Main = nullptr;
   TLoggedForm* Other = nullptr;
