@@ -194,6 +194,26 @@ TEST_P(RequestStep, LeavesTimer1OnAndTheNextRecordBegun) {
   EXPECT_EQ(minrecordlength, 5);
 }
 
+// Each record boundary switches Timer1 off and on again, so the next timed
+// request comes a full period after the boundary's own: boundaries closer
+// together than the period leave no room for a timed request at all.
+TEST_F(ReaderWindow, EachBoundaryStartsAFreshRequestPeriod) {
+  ShowWindow();
+  Form().Timer2->SetEnabled(false); // this test reads by hand
+  ASSERT_EQ(Form().Timer1->Interval(), 500);
+  constexpr int Boundaries = 20;
+  for (int I = 0; I < Boundaries; ++I) {
+    Queue({0x00, 0xD1, 0x00, 0x00, 0x00}); // a 0xD1 record closes at the next 0xD1
+    ReadData();
+    platform::Application->ProcessMessagesFor(50);
+  }
+  EXPECT_EQ(WritesSinceShown(), std::vector<std::string>(Boundaries, Request));
+
+  // Left alone, Timer1 asks again.
+  platform::Application->ProcessMessagesFor(700);
+  EXPECT_GT(WritesSinceShown().size(), static_cast<std::size_t>(Boundaries));
+}
+
 INSTANTIATE_TEST_SUITE_P(Reader, RequestStep,
                          ::testing::Values(TimerCase{"Timer1On", true, 9}, TimerCase{"Timer1Off", false, 9},
                                            TimerCase{"WriteRejected", true, -1},
