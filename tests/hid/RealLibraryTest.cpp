@@ -1,11 +1,31 @@
 // THid over the system's own hidapi library, loaded by its default name.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 
 #include "hid/Hid.h"
 
 namespace {
+
+// The device-info node as the library lays it out on 64-bit Linux. The
+// stand-in is built from the same declaration, so only these offsets tie the
+// declaration to the library's own layout.
+#if defined(__LP64__)
+using HidApi::hid_device_info;
+static_assert(offsetof(hid_device_info, path) == 0);
+static_assert(offsetof(hid_device_info, vendor_id) == 8);
+static_assert(offsetof(hid_device_info, product_id) == 10);
+static_assert(offsetof(hid_device_info, serial_number) == 16);
+static_assert(offsetof(hid_device_info, release_number) == 24);
+static_assert(offsetof(hid_device_info, manufacturer_string) == 32);
+static_assert(offsetof(hid_device_info, product_string) == 40);
+static_assert(offsetof(hid_device_info, usage_page) == 48);
+static_assert(offsetof(hid_device_info, usage) == 50);
+static_assert(offsetof(hid_device_info, interface_number) == 52);
+static_assert(offsetof(hid_device_info, next) == 56);
+static_assert(offsetof(hid_device_info, bus_type) == 64);
+#endif
 
 template <typename TEntry>
 bool IsBound(TEntry Entry) {
