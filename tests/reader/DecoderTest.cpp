@@ -148,11 +148,11 @@ TEST_F(ReaderWindow, RecordOfMoreThan1000Entries) {
 }
 
 struct HexCase {
+  const char* Name;
   const char16_t* Text;
   std::int32_t Value;
 };
 
-// Names each case by its text, so the test names stay the same from build to build.
 void PrintTo(const HexCase& C, std::ostream* Out) {
   *Out << '"' << platform::Utf16ToUtf8(C.Text) << "\" -> " << C.Value;
 }
@@ -161,13 +161,25 @@ class HexText : public ::testing::TestWithParam<HexCase> {};
 
 TEST_P(HexText, GivesItsValue) { EXPECT_EQ(HexStrToInt(GetParam().Text), GetParam().Value); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reader, HexText,
-    ::testing::Values(HexCase{u"1F", 31}, HexCase{u"1f", 31}, HexCase{u"1 F", 31}, HexCase{u"FF ", 255},
-                      HexCase{u"D7 ", 215}, HexCase{u"", 0}, HexCase{u"   ", 0}, HexCase{u"G", 16}, HexCase{u":", 3},
-                      HexCase{u"Z", 3}, HexCase{u"z", 35}, HexCase{u"/", 216}, HexCase{u"1G", 16},
-                      HexCase{u"7FFFFFFF", 0x7FFFFFFF}, HexCase{u"FFFFFFFF", -1}, HexCase{u"123456789", 0x23456789},
-                      HexCase{u"\u0141", 10}));
+INSTANTIATE_TEST_SUITE_P(Reader, HexText,
+                         ::testing::Values(HexCase{"UpperCase", u"1F", 31},
+                                           HexCase{"LowerCase", u"1f", 31},
+                                           HexCase{"SpaceBetween", u"1 F", 31},
+                                           HexCase{"SpaceAfter", u"FF ", 255},
+                                           HexCase{"TypeByteText", u"D7 ", 215},
+                                           HexCase{"Empty", u"", 0},
+                                           HexCase{"OnlySpaces", u"   ", 0},
+                                           HexCase{"LetterG", u"G", 16},
+                                           HexCase{"Colon", u":", 3},
+                                           HexCase{"LetterZ", u"Z", 3},
+                                           HexCase{"LowerZ", u"z", 35},
+                                           HexCase{"Slash", u"/", 216},
+                                           HexCase{"DigitThenG", u"1G", 16},
+                                           HexCase{"LargestPositive", u"7FFFFFFF", 0x7FFFFFFF},
+                                           HexCase{"AllBitsSet", u"FFFFFFFF", -1},
+                                           HexCase{"NineDigitsWrap", u"123456789", 0x23456789},
+                                           HexCase{"NonAscii", u"\u0141", 10}),
+                         [](const ::testing::TestParamInfo<HexCase>& Info) { return std::string(Info.param.Name); });
 
 } // namespace
 } // namespace readertest

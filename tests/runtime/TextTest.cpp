@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <ostream>
 
 #include "platform/Text.h"
 
@@ -36,6 +37,8 @@ const TDecodeCase DecodeCases[] = {
     {"latin1_path", "/dev/hidraw\xE9" "0", u"/dev/hidraw\xDCE9" u"0"},
 };
 
+void PrintTo(const TDecodeCase& C, std::ostream* Out) { *Out << C.Name; }
+
 class DecodeTest : public testing::TestWithParam<TDecodeCase> {};
 
 TEST_P(DecodeTest, DecodesAndEncodesBackByteForByte) {
@@ -63,6 +66,8 @@ const TEncodeCase EncodeCases[] = {
     {"escaped_byte", u"\xDCFF", "\xFF"},
     {"bmp_top", u"\xFFFF", "\xEF\xBF\xBF"},
 };
+
+void PrintTo(const TEncodeCase& C, std::ostream* Out) { *Out << C.Name; }
 
 class EncodeTest : public testing::TestWithParam<TEncodeCase> {};
 
