@@ -3,6 +3,8 @@
 // one request report.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "ReaderFixture.h"
 #include "tests/standin/standin.h"
 
@@ -14,8 +16,8 @@ using namespace Unitvessmorinmac;
 const std::u16string Found = u"WMR200 Found 4062 51713";
 const std::string Request = "hid_write 2 9 00 D0 00 00 00 00 00 00 00";
 
-// A report of five bytes with Byte1 at byte 1.
-Bytes Report(std::uint8_t Byte1) { return {0x00, Byte1, 0x00, 0x00, 0x00}; }
+// A report of five bytes with Byte1 at byte 1 and Byte2 at byte 2.
+Bytes Report(std::uint8_t Byte1, std::uint8_t Byte2 = 0x00) { return {0x00, Byte1, Byte2, 0x00, 0x00}; }
 
 std::vector<Bytes> Reports(std::size_t Count, std::uint8_t Byte1) { return std::vector<Bytes>(Count, Report(Byte1)); }
 
@@ -44,6 +46,9 @@ struct FramingCase {
   std::int32_t CountAfter;
   std::int32_t MinAfter;
   int Boundaries;
+  // The per-record files afterwards, name to content, and no others; not
+  // looked at when empty.
+  std::map<std::string, std::string> Files = {};
 };
 
 void PrintTo(const FramingCase& C, std::ostream* Os) { *Os << C.Name; }
@@ -71,6 +76,14 @@ TEST_P(Framing, FramesReportsIntoRecords) {
   EXPECT_EQ(Lines(Form().Memo1), Memo1);
   EXPECT_EQ(Form().Memo1->UpdateCount(), 0);
   EXPECT_EQ(Form().Memo2->UpdateCount(), 0);
+  if (!C.Files.empty()) {
+    std::vector<std::string> Names;
+    for (const auto& [Name, Content] : C.Files) {
+      Names.push_back(Name);
+      EXPECT_EQ(FileText(Name), Content) << Name;
+    }
+    EXPECT_EQ(FolderEntries(), Names);
+  }
 }
 
 const std::u16string D7Full = u"D7 " + Repeat(u"01 ", 14); // 14 entries after its type byte
@@ -88,6 +101,22 @@ INSTANTIATE_TEST_SUITE_P(
         FramingCase{"D7ClosesAt15thWith16Entries", 0, 0, u"",
                     Join({{Report(0xD7)}, Reports(13, 0x01), {Report(0xD5), Report(0xD3)}}),
                     u"D7 " + Repeat(u"01 ", 13) + u"D5 D3 ", u"D3 ", 0, 8, 2},
+        // A type byte one entry short of its record's minimum is no boundary.
+        FramingCase{"D1NotClosedInTheReportThatBeginsIt", 0, 0, u"", {Report(0xD1, 0xD3)}, u"D1 ", u"D1 ", 0, 1, 1},
+        FramingCase{"D2NotClosedAt44Entries", 0, 0, u"",
+                    Join({{Report(0xD2)}, Reports(43, 0x11), {Report(0x22, 0xD3)}}),
+                    u"D2 ", u"D2 " + Repeat(u"11 ", 43) + u"22 ", 44, 45, 1},
+        FramingCase{"D5NotClosedAt8Entries", 0, 0, u"", Join({{Report(0xD5)}, Reports(7, 0x11), {Report(0x22, 0xD3)}}),
+                    u"D5 ", u"D5 " + Repeat(u"11 ", 7) + u"22 ", 8, 9, 1, {{"outhidusbdataD5.txt", "D5 \n"}}},
+        FramingCase{"D6NotClosedAt11Entries", 0, 0, u"",
+                    Join({{Report(0xD6)}, Reports(10, 0x11), {Report(0x22, 0xD3)}}),
+                    u"D6 ", u"D6 " + Repeat(u"11 ", 10) + u"22 ", 11, 12, 1, {{"outhidusbdataD6.txt", "D6 \n"}}},
+        // The D3 at byte 2 closes the first record, so the D5 at byte 3 comes
+        // too early for the minimum of the D3 record just begun.
+        FramingCase{"Byte2ClosesBeforeByte3", 0, 0, u"",
+                    Join({{{0x00, 0x11, 0xD3, 0xD5, 0x00}}, Reports(8, 0x22), {Report(0x33, 0xD9)}}),
+                    u"D3 " + Repeat(u"22 ", 8) + u"33 ", u"D9 ", 0, 5, 2,
+                    {{"outhidusbdataD3.txt", "D3 22 22 22 22 22 22 22 22 33 \n"}}},
         FramingCase{"Byte3ClosesAndByte4CannotClose", 15, 14, D7Full, {{0x00, 0x22, 0x33, 0xD4, 0xD9}},
                     D7Full + u"22 ", u"D4 ", 0, 21, 1},
         FramingCase{"D8KeepsTheMinimumBeforeIt", 15, 14, D7Full,
