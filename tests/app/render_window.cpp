@@ -3,18 +3,32 @@
 // hidapi library, a temperature record arrives through the real reader, and
 // the window is saved.
 //
-//   render_window OUTPUT.png
+//   QT_QPA_PLATFORM=offscreen render_window OUTPUT.png
 //
-// Run it with QT_QPA_PLATFORM=offscreen and HOME pointing at a scratch folder.
+// The window writes each record it decodes into the record files under the
+// home folder, where other weather software would take the made-up record
+// for a real reading. So the rendering never sees the user's home: it runs
+// in a child process whose HOME is a scratch folder (made under TMPDIR, or
+// /tmp), and this process removes that folder when the child has ended,
+// however it ended.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <optional>
 #include <vector>
 
 #include "platform/Text.h"
 #include "platform/Toolkit.h"
 #include "station/Unitvessmorinmac.h"
 #include "tests/standin/standin.h"
+#include "tests/support/Files.h"
 
 namespace {
 
@@ -25,13 +39,9 @@ void QueueReport(std::uint8_t Byte1) {
   standin_queue_report(Report, sizeof Report);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fputs("usage: render_window OUTPUT.png\n", stderr);
-    return 2;
-  }
+// Creates and shows the window, lets the record arrive and saves the
+// picture; the exit status of the child.
+int Render(const char* Output) {
   try {
     standin_reset();
     standin_add_device("/dev/hidraw0", 0x046D, 0xC52B, nullptr, 0x0100, L"Logitech", L"Receiver", 1, 2);
@@ -42,15 +52,19 @@ int main(int argc, char** argv) {
     platform::Application->CreateForm(Form1);
     platform::Application->CreateForms();
 
-    // A temperature record: its type byte, 15 bytes (channel 1, 21.5 degrees,
-    // 55 % humidity at bytes 7 to 10), closed by the next record's type byte.
-    const std::vector<std::uint8_t> Record = {0xD7, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x21, 0xD7,
-                                              0x00, 0x37, 0x00, 0x00, 0x00, 0x00, 0x00, 0xD6};
-    for (std::uint8_t Byte : Record) QueueReport(Byte);
-    for (size_t I = 0; I < Record.size(); ++I) Form1->readdataClick(Form1->Timer2);
+    // The reader's first boundary comes at the first type byte and closes
+    // whatever came before it. A D1 record, which decodes to nothing, takes
+    // that boundary and the one after it, so that the first record the
+    // lower pane shows is a whole temperature record: its type byte, 15
+    // bytes (channel 1, 21.5 degrees, 55 % humidity at bytes 7 to 10),
+    // closed by the next record's type byte.
+    const std::vector<std::uint8_t> Reports = {0xD1, 0xD7, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x21, 0xD7,
+                                               0x00, 0x37, 0x00, 0x00, 0x00, 0x00, 0x00, 0xD6};
+    for (std::uint8_t Byte : Reports) QueueReport(Byte);
+    for (size_t I = 0; I < Reports.size(); ++I) Form1->readdataClick(Form1->Timer2);
     platform::Application->ProcessMessages();
 
-    const bool Saved = Form1->SaveToPng(platform::Utf8ToUtf16(argv[1]));
+    const bool Saved = Form1->SaveToPng(platform::Utf8ToUtf16(Output));
     platform::Application->DestroyForms();
     if (!Saved) {
       std::fputs("render_window: the window could not be saved\n", stderr);
@@ -61,4 +75,46 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "render_window: %s\n", E.what());
     return 1;
   }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fputs("usage: render_window OUTPUT.png\n", stderr);
+    return 2;
+  }
+  std::optional<testsupport::TempFolder> Home;
+  try {
+    Home.emplace("render_window-home");
+  } catch (const std::exception& E) {
+    std::fprintf(stderr, "render_window: %s\n", E.what());
+    return 1;
+  }
+
+  std::fflush(nullptr);
+  const pid_t Child = ::fork();
+  if (Child < 0) {
+    std::fprintf(stderr, "render_window: fork: %s\n", std::strerror(errno));
+    return 1;
+  }
+  if (Child == 0) {
+    ::setenv("HOME", Home->Path().c_str(), 1);
+    std::exit(Render(argv[1]));
+  }
+
+  // A Ctrl-C reaches the child too; this side waits for it and cleans up.
+  ::signal(SIGINT, SIG_IGN);
+  ::signal(SIGTERM, SIG_IGN);
+  ::signal(SIGHUP, SIG_IGN);
+  int Status = 0;
+  while (::waitpid(Child, &Status, 0) < 0) {
+    if (errno != EINTR) {
+      std::fprintf(stderr, "render_window: waitpid: %s\n", std::strerror(errno));
+      return 1;
+    }
+  }
+  if (WIFEXITED(Status)) return WEXITSTATUS(Status);
+  std::fprintf(stderr, "render_window: ended by signal %d\n", WIFSIGNALED(Status) ? WTERMSIG(Status) : 0);
+  return 1;
 }
