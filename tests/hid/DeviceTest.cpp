@@ -119,9 +119,10 @@ TEST_F(DeviceTest, EnumerateCopiesEveryNodeInListOrder) {
   standin_add_device("/dev/hidraw0", 4062, 51713, L"S-1", 0x0102, L"Oregon", L"WMR200", 0xFF00, 1);
   standin_add_device("/dev/hidraw1", 0x046D, 0xC52B, L"", 0x1203, L"Logitech", L"Receiver", 0x0001, 6);
   standin_add_device("/dev/hidraw2", 1, 2, nullptr, 3, nullptr, nullptr, 4, 5);
+  standin_add_device(nullptr, 6, 7, L"no path", 8, nullptr, nullptr, 9, 10);
   THid Device;
   const Hid::THidDevices List = Device.Enumerate(0, 0);
-  ASSERT_EQ(List.size(), 3u);
+  ASSERT_EQ(List.size(), 4u);
   struct TExpected {
     std::u16string Path;
     std::uint16_t Vendor, Product, Release;
@@ -132,8 +133,10 @@ TEST_F(DeviceTest, EnumerateCopiesEveryNodeInListOrder) {
       {u"/dev/hidraw0", 4062, 51713, 0x0102, u"S-1", u"Oregon", u"WMR200", 0xFF00, 1},
       {u"/dev/hidraw1", 0x046D, 0xC52B, 0x1203, u"", u"Logitech", u"Receiver", 0x0001, 6},
       {u"/dev/hidraw2", 1, 2, 3, u"", u"", u"", 4, 5},
+      // Listed without a path: the entry is kept, with an empty path.
+      {u"", 6, 7, 8, u"no path", u"", u"", 9, 10},
   };
-  for (std::size_t I = 0; I < 3; ++I) {
+  for (std::size_t I = 0; I < std::size(Expected); ++I) {
     SCOPED_TRACE(I);
     const Hid::THidDevice& D = List[I];
     const TExpected& E = Expected[I];

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 
 #include "HidTestSupport.h"
 
@@ -149,6 +150,72 @@ TEST_F(LoaderTest, LoadFailureNamesWhatFailedAndLeavesNothingLoaded) {
   EXPECT_TRUE(Hid::Loaded());
   EXPECT_EQ(Calls(), std::vector<std::string>{"hid_init"});
 }
+
+// The loaded library's names stay its own: the loader does not put them into
+// the process-wide namespace, where other code could bind to them.
+TEST_F(LoaderTest, LoadedLibraryKeepsItsNamesOutOfTheProcessNamespace) {
+  Hid::HidApiLibName = platform::Utf8ToUtf16(HIDAPI_FIRST_18);
+  THid Device;
+  void* Library = dlopen(HIDAPI_FIRST_18, RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(Library, nullptr) << "the library is not loaded";
+  EXPECT_NE(dlsym(Library, "hidapi_first_count"), nullptr);
+  EXPECT_EQ(dlsym(RTLD_DEFAULT, "hidapi_first_count"), nullptr);
+  dlclose(Library);
+}
+
+// --- Order of binding -------------------------------------------------------------
+
+// A library that has the entry points of the table up to some row only: the
+// load fails naming the first one it lacks, and the library is closed again.
+// Each row holds its entry point ahead of every later one in the lookup, so
+// the rows together allow the table's order only: any other order looks some
+// entry point up before the one just above it in the table, and the row whose
+// library ends between those two names the wrong one. A row can catch that
+// for one neighbouring pair only, so the 17 pairs take 17 rows. A library that
+// lacks hid_error alone is covered above.
+struct TFirstMissingCase {
+  const char* Name;     // the entry point the library lacks first
+  const char* Library;  // has the entry points before it only
+};
+
+void PrintTo(const TFirstMissingCase& C, std::ostream* Out) { *Out << C.Name; }
+
+const TFirstMissingCase FirstMissingCases[] = {
+    {"hid_init", HIDAPI_FIRST_0},
+    {"hid_exit", HIDAPI_FIRST_1},
+    {"hid_enumerate", HIDAPI_FIRST_2},
+    {"hid_free_enumeration", HIDAPI_FIRST_3},
+    {"hid_open", HIDAPI_FIRST_4},
+    {"hid_open_path", HIDAPI_FIRST_5},
+    {"hid_write", HIDAPI_FIRST_6},
+    {"hid_read_timeout", HIDAPI_FIRST_7},
+    {"hid_read", HIDAPI_FIRST_8},
+    {"hid_set_nonblocking", HIDAPI_FIRST_9},
+    {"hid_send_feature_report", HIDAPI_FIRST_10},
+    {"hid_get_feature_report", HIDAPI_FIRST_11},
+    {"hid_close", HIDAPI_FIRST_12},
+    {"hid_get_manufacturer_string", HIDAPI_FIRST_13},
+    {"hid_get_product_string", HIDAPI_FIRST_14},
+    {"hid_get_serial_number_string", HIDAPI_FIRST_15},
+    {"hid_get_indexed_string", HIDAPI_FIRST_16},
+};
+
+class FirstMissingEntryPointTest : public HidTest, public testing::WithParamInterface<TFirstMissingCase> {};
+
+TEST_P(FirstMissingEntryPointTest, LoadFailsNamingItAndClosesTheLibrary) {
+  const TFirstMissingCase& C = GetParam();
+  // Nothing else in the process holds the library, so it is gone from the
+  // process once the loader has closed it.
+  ASSERT_EQ(dlopen(C.Library, RTLD_NOW | RTLD_NOLOAD), nullptr) << "already loaded: " << C.Library;
+  Hid::HidApiLibName = platform::Utf8ToUtf16(C.Library);
+  const std::string Message = platform::Utf16ToUtf8(ErrorOf([] { THid Device; }));
+  EXPECT_TRUE(Message.ends_with(std::string(": ") + C.Name)) << Message;
+  EXPECT_FALSE(Hid::Loaded());
+  EXPECT_EQ(dlopen(C.Library, RTLD_NOW | RTLD_NOLOAD), nullptr) << "still loaded";
+}
+
+INSTANTIATE_TEST_SUITE_P(Loader, FirstMissingEntryPointTest, testing::ValuesIn(FirstMissingCases),
+                         [](const testing::TestParamInfo<TFirstMissingCase>& Info) { return std::string(Info.param.Name); });
 
 TEST_F(LoaderTest, UnloadWithNothingLoadedDoesNothing) {
   Hid::UnloadLibrary();
