@@ -61,6 +61,79 @@ const std::string kStartLine =
     "0 0 0 0 0 0 0 "                           // 166 to 172
     "--- --- !!Cwmr300!! ";                    // 173 to 175
 
+// Every reading slot that is printed once, at the item its name carries, with
+// a value that shows that item's number.
+struct NumberedReal {
+  double* Slot;
+  double Value;
+};
+const NumberedReal kNumberedReals[] = {
+    {&fieldslot6, 6.1},     {&fieldslot7, 7.1},     {&fieldslot8, 8.1},     {&fieldslot9, 9.1},
+    {&fieldslot10, 10.125}, {&fieldslot11, 11.375}, {&fieldslot14, 14.1},   {&fieldslot19, 19.1},
+    {&fieldslot20, 20.1},   {&fieldslot21, 21.1},   {&fieldslot22, 22.1},   {&fieldslot23, 23.1},
+    {&fieldslot24, 24.1},   {&fieldslot25, 25.1},   {&fieldslot71, 71.1},   {&fieldslot77, 77.1},
+    {&fieldslot78, 78.1},   {&fieldslot79, 79.1},   {&fieldslot110, 110.1}, {&fieldslot111, 111.1},
+    {&fieldslot112, 112.1}, {&fieldslot113, 113.1}, {&fieldslot119, 119.1}, {&fieldslot120, 120.1},
+    {&fieldslot126, 126.1}, {&fieldslot127, 127.1}, {&fieldslot128, 128.1}, {&fieldslot130, 130.1},
+    {&fieldslot131, 131.1}, {&fieldslot132, 132.1}, {&fieldslot135, 135.1}, {&fieldslot136, 136.1},
+    {&fieldslot137, 137.1}, {&fieldslot138, 138.1}, {&fieldslot141, 141.1}, {&fieldslot155, 155.1},
+    {&fieldslot156, 156.1}, {&fieldslot158, 158.1}, {&fieldslot161, 161.1}, {&fieldslot162, 162.1},
+    {&fieldslot163, 163.1}, {&fieldslot164, 164.1},
+};
+struct NumberedInteger {
+  std::int32_t* Slot;
+  std::int32_t Value;
+};
+const NumberedInteger kNumberedIntegers[] = {
+    {&fieldslot26, 26},   {&fieldslot27, 27},   {&fieldslot28, 28},   {&fieldslot37, 37},   {&fieldslot38, 38},
+    {&fieldslot39, 39},   {&fieldslot40, 40},   {&fieldslot41, 41},   {&fieldslot42, 42},   {&fieldslot43, 43},
+    {&fieldslot121, 121}, {&fieldslot122, 122}, {&fieldslot123, 123}, {&fieldslot124, 124}, {&fieldslot125, 125},
+};
+
+// A run on 31 December 2025 at 21:47:38 with every input set and each one
+// different from the others: a frosty, humid, windy evening outdoors (-3.4
+// degrees, 87 %, 12.3 knots), 21.7 degrees and 45 % indoors, extremes and a
+// dew point left by earlier runs, clock words of an earlier tick, and every
+// numbered slot showing its own item number.
+const std::string kEveryInputLine =
+    "12345 "                                                   // 0
+    "1.1 12.3 3 -3.4 87 "                                      // 1 to 5
+    "6.1 7.1 8.1 9.1 "                                         // 6 to 9
+    "10.125 11.375 "                                           // 10, 11
+    "21.7 45 14.1 "                                            // 12 to 14
+    "0 0.0 0 1 "                                               // 15 to 18
+    "19.1 20.1 21.1 22.1 23.1 24.1 25.1 "                      // 19 to 25
+    "26 27 28 "                                                // 26 to 28
+    "09 08 07 "                                                // 29 to 31
+    "-21:47:38 "                                               // 32
+    "0 0 31 12 "                                               // 33 to 36
+    "37 38 39 40 41 42 43 "                                    // 37 to 43
+    "-9.9 -3.4 11.8 -3.4 "                                     // 44 to 47
+    "0 --- 0.0 "                                               // 48 to 50
+    "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 "                 // 51 to 70
+    "71.1 -5.3 763.6 31/12/2025 "                              // 71 to 74
+    "9.6 -6.7 77.1 78.1 79.1 "                                 // 75 to 79
+    "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 "                           // 80 to 94
+    "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 "                           // 95 to 109
+    "110.1 111.1 112.1 113.1 "                                 // 110 to 113
+    "0 -- 3 0 0 "                                              // 114 to 118
+    "119.1 120.1 "                                             // 119, 120
+    "121 122 123 124 125 "                                     // 121 to 125
+    "126.1 127.1 128.1 "                                       // 126 to 128
+    "0.0 130.1 131.1 "                                         // 129 to 131
+    "132 "                                                     // 132
+    "00:00:00 00:00:00 "                                       // 133, 134
+    "135.1 136.1 137.1 138.1 "                                 // 135 to 138
+    "0 2024 141.1 "                                            // 139 to 141
+    "1 1 1 "                                                   // 142 to 144
+    "0 0 0 0 0 0 0 0 0 0 "                                     // 145 to 154
+    "155.1 156.1 0.0 158.1 "                                   // 155 to 158
+    "0.00000 0.00000 "                                         // 159, 160
+    "161.1 162 163 164.1 "                                     // 161 to 164
+    "-- "                                                      // 165
+    "0 0 0 0 0 0 0 "                                           // 166 to 172
+    "--- --- !!Cwmr300!! ";                                    // 173 to 175
+
 // The toolkit's application object, set up once for the whole program.
 class ToolkitEnvironment : public ::testing::Environment {
 public:
@@ -103,7 +176,10 @@ protected:
     windrec = {};
     temperatures[0] = temperatures[1] = 0.0;
     humidities[0] = humidities[1] = 0;
-    fieldslot162 = fieldslot163 = 0.0;
+    for (const NumberedReal& S : kNumberedReals) *S.Slot = 0.0;
+    for (const NumberedInteger& S : kNumberedIntegers) *S.Slot = 0;
+    fieldslot15 = fieldslot18 = 0;
+    fieldrec16 = {};
     labeltext.clear();
     nowyear = nowhour = nowmin = nowsec = 0;
     dewpoint = temperaturemax = temperaturemin = humidexmax = humidexmin = 0.0;
@@ -141,6 +217,33 @@ TEST_F(LiveDataTest, StartValuesGiveTheKnownLine) {
   EXPECT_EQ(Run(), kStartLine + "\n");
   EXPECT_EQ(ioresultcode, 0);
   EXPECT_EQ(fieldslot18, 1);
+}
+
+TEST_F(LiveDataTest, EveryInputLandsAtItsOwnItem) {
+  platform::SetClock([] { return At(2025, 12, 31, 21, 47, 38); });
+  windrec = {12.3, 1.1, 3};
+  temperatures[0] = 21.7;
+  temperatures[1] = -3.4;
+  humidities[0] = 45;
+  humidities[1] = 87;
+  for (const NumberedReal& S : kNumberedReals) *S.Slot = S.Value;
+  for (const NumberedInteger& S : kNumberedIntegers) *S.Slot = S.Value;
+  // The writer stores its own constants over these before printing them.
+  fieldslot15 = 15;
+  fieldrec16 = {16.1, 17};
+  fieldslot18 = 18;
+  nowhour = 9;
+  nowmin = 8;
+  nowsec = 7;
+  nowyear = 2024;
+  dewpoint = 1.7;
+  temperaturemax = 11.8;
+  temperaturemin = -1.5;
+  humidexmax = 9.6;
+  humidexmin = -2.2;
+
+  EXPECT_EQ(Run(), kEveryInputLine + "\n");
+  EXPECT_EQ(ioresultcode, 0);
 }
 
 TEST_F(LiveDataTest, ExistingLongerFileIsReplacedByTheLine) {

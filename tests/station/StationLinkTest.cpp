@@ -76,6 +76,59 @@ INSTANTIATE_TEST_SUITE_P(
                        true}),
     [](const ::testing::TestParamInfo<DeviceListCase>& Info) { return std::string(Info.param.Name); });
 
+// Creating the window only lists the devices; the station is opened and
+// started when the window is first shown.
+TEST_F(StationWindow, StationIsOpenedWhenTheWindowIsShownNotWhenItIsCreated) {
+  AddDevices({Mouse, Station});
+  Form1 = new TForm1(platform::Application);
+  Form1->Build();
+
+  EXPECT_EQ(hiddevices.size(), 2u);
+  EXPECT_EQ(CallCount("hid_open"), 0);
+  EXPECT_TRUE(Writes().empty());
+  EXPECT_TRUE(Lines(Form().Memo1).empty());
+  EXPECT_FALSE(Form().Timer1->Enabled());
+  EXPECT_FALSE(Form().Timer2->Enabled());
+
+  Form1->Show();
+
+  EXPECT_EQ(CallCount("hid_open"), 1);
+  EXPECT_EQ(Writes(), (std::vector<Bytes>{StartReport1, StartReport2, StartReport3}));
+  EXPECT_EQ(Lines(Form().Memo1), (std::vector<std::u16string>{Found}));
+  EXPECT_TRUE(Form().Timer1->Enabled());
+  EXPECT_TRUE(Form().Timer2->Enabled());
+}
+
+// The request timer (500 ms) is switched on just before the read timer
+// (100 ms), so at the 500 ms mark, where the first timed request and the
+// fifth read fall due together, the station is asked before the reader looks
+// a fifth time. A loop held up along the way can only cost reads before the
+// request, never add one.
+TEST_F(StationWindow, FirstTimedRequestGoesOutBeforeTheFifthRead) {
+  AddDevices({Station});
+  ShowWindow();
+  const std::string Read = "hid_read_timeout 1 256 100";
+  const std::string Request = "hid_write 1 9 00 D0 00 00 00 00 00 00 00";
+
+  // The stand-in's calls since the start reports, up to the first request;
+  // the slices only bound the wait, no duration is asserted.
+  const size_t Start = standin_call_count();
+  std::vector<std::string> Log;
+  for (int Slice = 0; Slice < 400 && (Log.empty() || Log.back() != Request); ++Slice) {
+    platform::Application->ProcessMessagesFor(25);
+    while (Log.size() < standin_call_count() - Start && (Log.empty() || Log.back() != Request)) {
+      Log.push_back(standin_call(Start + Log.size()));
+    }
+  }
+
+  ASSERT_FALSE(Log.empty());
+  ASSERT_EQ(Log.back(), Request);
+  // Before the request: reads only, and no more than four of them.
+  const std::vector<std::string> Before(Log.begin(), Log.end() - 1);
+  EXPECT_EQ(Before, std::vector<std::string>(Before.size(), Read));
+  EXPECT_LE(Before.size(), 4u);
+}
+
 TEST_F(StationWindow, OpenHandsTheListedSerialNumberToTheLibrary) {
   AddDevices({StationWithSerial});
   ShowWindow();
