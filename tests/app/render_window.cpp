@@ -7,21 +7,13 @@
 //
 // The window writes each record it decodes into the record files under the
 // home folder, where other weather software would take the made-up record
-// for a real reading. So the rendering never sees the user's home: it runs
-// in a child process whose HOME is a scratch folder (made under TMPDIR, or
-// /tmp), and this process removes that folder when the child has ended,
-// however it ended.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
+// for a real reading. So the rendering never sees the user's home: HOME is
+// set to a scratch folder (made under TMPDIR, or /tmp) before the window
+// reads it, and the folder is removed when the rendering ends.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
-#include <optional>
 #include <vector>
 
 #include "platform/Text.h"
@@ -40,7 +32,7 @@ void QueueReport(std::uint8_t Byte1) {
 }
 
 // Creates and shows the window, lets the record arrive and saves the
-// picture; the exit status of the child.
+// picture; the program's exit status.
 int Render(const char* Output) {
   try {
     standin_reset();
@@ -84,37 +76,13 @@ int main(int argc, char** argv) {
     std::fputs("usage: render_window OUTPUT.png\n", stderr);
     return 2;
   }
-  std::optional<testsupport::TempFolder> Home;
   try {
-    Home.emplace("render_window-home");
+    // Removed with everything in it when main returns.
+    const testsupport::TempFolder Home("render_window-home");
+    ::setenv("HOME", Home.Path().c_str(), 1);
+    return Render(argv[1]);
   } catch (const std::exception& E) {
     std::fprintf(stderr, "render_window: %s\n", E.what());
     return 1;
   }
-
-  std::fflush(nullptr);
-  const pid_t Child = ::fork();
-  if (Child < 0) {
-    std::fprintf(stderr, "render_window: fork: %s\n", std::strerror(errno));
-    return 1;
-  }
-  if (Child == 0) {
-    ::setenv("HOME", Home->Path().c_str(), 1);
-    std::exit(Render(argv[1]));
-  }
-
-  // A Ctrl-C reaches the child too; this side waits for it and cleans up.
-  ::signal(SIGINT, SIG_IGN);
-  ::signal(SIGTERM, SIG_IGN);
-  ::signal(SIGHUP, SIG_IGN);
-  int Status = 0;
-  while (::waitpid(Child, &Status, 0) < 0) {
-    if (errno != EINTR) {
-      std::fprintf(stderr, "render_window: waitpid: %s\n", std::strerror(errno));
-      return 1;
-    }
-  }
-  if (WIFEXITED(Status)) return WEXITSTATUS(Status);
-  std::fprintf(stderr, "render_window: ended by signal %d\n", WIFSIGNALED(Status) ? WTERMSIG(Status) : 0);
-  return 1;
 }
